@@ -1,0 +1,276 @@
+// The zel program as a separate process over a server: the same output as from the data
+// directory, headless and in both reports, and every way the server can fail at start-up
+// ending in the one message, without the password ever shown.
+#include "PgServer.h"
+#include "TempDir.h"
+#include "common/SampleDatabase.h"
+#include "data/PgConnection.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace zel::data;
+using zel::test::PgServer;
+using zel::test::sharedServer;
+using zel::test::TempDir;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+// A copy of the built program beside a zel.ini of the test's own.
+class InstalledZel
+{
+public:
+    InstalledZel()
+    {
+        QDir().mkpath(m_root.file(QStringLiteral("prog")));
+        QFile::copy(zel::test::builtProgram(QStringLiteral("src/app/zel")), program());
+    }
+    QString program() const { return m_root.file(QStringLiteral("prog/zel")); }
+    void writeIni(const QString& text) const
+    {
+        QFile f(m_root.file(QStringLiteral("prog/zel.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    void useServer(const QString& connection) const
+    {
+        writeIni(QStringLiteral("[Database]\nDriver=PostgreSQL\nConnection=%1\n").arg(connection));
+    }
+    void useDirectory(const QString& dir) const
+    {
+        writeIni(QStringLiteral("[Database]\nPath=%1\n").arg(dir));
+    }
+    void start(QProcess& p, const QStringList& args, const QString& password) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PGPASSWORD"), password);
+        env.remove(QStringLiteral("PGSSLMODE"));
+        p.setProcessEnvironment(env);
+        p.start(program(), args);
+    }
+    Outcome run(const QStringList& args, const QString& password = PgServer::readerPassword()) const
+    {
+        QProcess p;
+        start(p, args, password);
+        return finish(p);
+    }
+    static Outcome finish(QProcess& p)
+    {
+        Outcome o;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        o.out = QString::fromUtf8(p.readAllStandardOutput());
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+
+private:
+    TempDir m_root;
+};
+
+PgServer& server()
+{
+    qputenv("PGPASSWORD", PgServer::adminPassword().toUtf8());
+    PgServer& s = sharedServer();
+    if (!s.error().isEmpty())
+        ADD_FAILURE() << qPrintable(s.error());
+    return s;
+}
+
+// The summary without its first line, which names where the data came from.
+QString withoutSource(const QString& summary)
+{
+    QStringList lines = summary.split(QLatin1Char('\n'));
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A saved report file apart from the time it was made.
+QByteArray reportBody(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().mid(24) : QByteArray();
+}
+
+struct SourceCase
+{
+    const char* label;
+    int materials; // 0: the sample database
+    const char* cas;
+    const char* supplier;
+};
+
+// Names the row in test names, which must not change from one run to the next.
+void PrintTo(const SourceCase& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+class SameOutput : public ::testing::TestWithParam<SourceCase>
+{
+};
+
+TEST_P(SameOutput, FromTheServerAsFromTheDirectory)
+{
+    PgServer& s = server();
+    const SourceCase c = GetParam();
+    TempDir tmp;
+    const DatabaseContent content =
+        c.materials ? makeScaleContent(c.materials, c.materials * 5, 60)
+                    : readSampleSources(QStringLiteral(ZEL_SOURCE_DIR "/sample"));
+    writeDatabase(tmp.path(), content);
+    const QString db = QStringLiteral("same_%1").arg(QString::fromUtf8(c.label).toLower());
+    ASSERT_EQ(s.createLoaded(db, tmp.path()), QString());
+    InstalledZel zel;
+    zel.useDirectory(tmp.path());
+    zel.run({QStringLiteral("--headless")}); // builds the index files once
+    const Outcome fromDirectory = zel.run({QStringLiteral("--headless")});
+    const QString material = *c.cas ? QString::fromUtf8(c.cas) : content.materials[7].cas;
+    const QString supplier = QString::fromUtf8(c.supplier);
+    zel.run({QStringLiteral("--material-report"), material, tmp.file(QStringLiteral("m1.frp"))});
+    zel.run({QStringLiteral("--supplier-report"), supplier, tmp.file(QStringLiteral("s1.frp"))});
+
+    zel.useServer(s.connection(db, QStringLiteral("zel_reader")));
+    const Outcome fromServer = zel.run({QStringLiteral("--headless")});
+    EXPECT_EQ(fromServer.exitCode, 0) << qPrintable(fromServer.err);
+    EXPECT_TRUE(fromServer.out.startsWith(QStringLiteral("Database: PostgreSQL server")));
+    EXPECT_EQ(withoutSource(fromServer.out), withoutSource(fromDirectory.out));
+    EXPECT_EQ(
+        zel.run({QStringLiteral("--material-report"), material, tmp.file(QStringLiteral("m2.frp"))})
+            .exitCode,
+        0);
+    EXPECT_EQ(
+        zel.run({QStringLiteral("--supplier-report"), supplier, tmp.file(QStringLiteral("s2.frp"))})
+            .exitCode,
+        0);
+    const QByteArray m1 = reportBody(tmp.file(QStringLiteral("m1.frp")));
+    const QByteArray s1 = reportBody(tmp.file(QStringLiteral("s1.frp")));
+    EXPECT_FALSE(m1.isEmpty());
+    EXPECT_FALSE(s1.isEmpty());
+    EXPECT_TRUE(m1 == reportBody(tmp.file(QStringLiteral("m2.frp"))));
+    EXPECT_TRUE(s1 == reportBody(tmp.file(QStringLiteral("s2.frp"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SameOutput,
+                         ::testing::Values(SourceCase{"Sample", 0, "78-70-6", "S003"},
+                                           SourceCase{"Scale", 2000, "", "S001"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// --- Start-up failures ----------------------------------------------------------------------
+
+struct FailureCase
+{
+    const char* label;
+    const char* connection; // %S: the socket directory, %D: a loaded database
+    const char* password;
+    const char* message;
+};
+
+// Names the row in test names, which must not change from one run to the next.
+void PrintTo(const FailureCase& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+class StartFailure : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(StartFailure, EndsInTheMessageWithoutThePassword)
+{
+    PgServer& s = server();
+    static const bool loaded = [&] {
+        TempDir tmp;
+        writeDatabase(tmp.path(), readSampleSources(QStringLiteral(ZEL_SOURCE_DIR "/sample")));
+        return s.createLoaded(QStringLiteral("startup"), tmp.path()).isEmpty() &&
+               s.createDatabase(QStringLiteral("empty_db")).isEmpty();
+    }();
+    ASSERT_TRUE(loaded);
+    const FailureCase c = GetParam();
+    InstalledZel zel;
+    zel.useServer(
+        QString::fromUtf8(c.connection).replace(QStringLiteral("%S"), s.socketDirectory()));
+    const QString password = QString::fromUtf8(c.password);
+    const Outcome o = zel.run({QStringLiteral("--headless")}, password);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.message))) << qPrintable(o.err);
+    EXPECT_FALSE(o.err.contains(QStringLiteral("s3cret")) ||
+                 o.out.contains(QStringLiteral("s3cret")))
+        << qPrintable(o.err);
+    EXPECT_TRUE(o.out.isEmpty()) << qPrintable(o.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StartFailure,
+    ::testing::Values(
+        FailureCase{"NoServer", "host=/nonexistent-zel dbname=startup user=zel_reader",
+                    "reader-secret", "Database not found or corrupted"},
+        FailureCase{"WrongPassword", "host=%S dbname=startup user=zel_reader", "wrong-s3cret",
+                    "Database not found or corrupted"},
+        FailureCase{"NoSuchDatabase", "host=%S dbname=nothing_here user=zel_reader",
+                    "reader-secret", "Database not found or corrupted"},
+        FailureCase{"NoTables", "host=%S dbname=empty_db user=zeladmin", "admin-secret",
+                    "Database not found or corrupted"},
+        FailureCase{"PasswordInIni", "host=%S dbname=startup user=zel_reader password=s3cret",
+                    "reader-secret", "Internal error - cannot start program"},
+        FailureCase{"PasswordInUri", "postgresql://zel_reader:s3cret@localhost/startup",
+                    "reader-secret", "Internal error - cannot start program"},
+        FailureCase{"NoConnection", "", "", "Internal error - cannot start program"},
+        FailureCase{"BrokenConnection", "host='%S dbname=startup", "",
+                    "Internal error - cannot start program"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// The server stopped outright while the program reads its tables: it waits on the last
+// table, held by another transaction, when the server goes.
+TEST(StartFailure, ServerKilledDuringTheLoad)
+{
+    PgServer own;
+    ASSERT_EQ(own.error(), QString());
+    TempDir tmp;
+    writeDatabase(tmp.path(), makeScaleContent(500, 2500, 40));
+    ASSERT_EQ(own.createLoaded(QStringLiteral("killed"), tmp.path()), QString());
+    qputenv("PGPASSWORD", PgServer::adminPassword().toUtf8());
+    PgConnection holder(own.connection(QStringLiteral("killed")));
+    holder.exec(QStringLiteral("BEGIN"));
+    holder.exec(QStringLiteral("LOCK TABLE supplier IN ACCESS EXCLUSIVE MODE"));
+
+    InstalledZel zel;
+    zel.useServer(own.connection(QStringLiteral("killed"), QStringLiteral("zel_reader")));
+    QProcess p;
+    zel.start(p, {QStringLiteral("--headless")}, PgServer::readerPassword());
+    PgConnection watcher(own.connection(QStringLiteral("killed")));
+    QElapsedTimer timer;
+    timer.start();
+    bool waiting = false;
+    while (!waiting && timer.elapsed() < 30000) {
+        waiting = !watcher
+                       .query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE "
+                                             "application_name = 'zel' AND wait_event_type = "
+                                             "'Lock'"))
+                       .empty();
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(own.stop(true));
+    const Outcome o = InstalledZel::finish(p);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("Database not found or corrupted")))
+        << qPrintable(o.err);
+}
+
+} // namespace
